@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -114,7 +115,15 @@ class Text {
 
   constexpr void append(char c) { bytes_[size_++] = c; }
   constexpr void append(std::string_view s) {
-    for (const char c : s) append(c);
+    const std::span<char> room = extend(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) room[i] = s[i];
+  }
+
+  // Adds `count` characters to the end, for the caller to fill.
+  constexpr std::span<char> extend(std::size_t count) {
+    const std::span<char> room = std::span{bytes_}.subspan(size_, count);
+    size_ += count;
+    return room;
   }
 
  private:
@@ -124,20 +133,32 @@ class Text {
 
 namespace detail {
 
+// Both hexadecimal digits of every byte value, high digit first, so that each byte takes one look-up.
+inline constexpr auto hex_pairs = [] {
+  constexpr std::string_view hex_digits = "0123456789abcdef";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t byte = 0; byte < pairs.size(); ++byte) pairs[byte] = {hex_digits[byte >> 4], hex_digits[byte & 0x0f]};
+  return pairs;
+}();
+
 template <ByteArray T>
 constexpr void append_field(Text& text, char directive, const T& bytes) {
   if (directive == 'T') {
     text.append(type_name<T>());
     return;
   }
-  constexpr std::string_view hex_digits = "0123456789abcdef";
-  for (const std::uint8_t byte : bytes) {
-    text.append(hex_digits[byte >> 4]);
-    text.append(hex_digits[byte & 0x0f]);
+  const std::span<char> digits = text.extend(2 * bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::array<char, 2>& pair = hex_pairs[bytes[i]];
+    digits[2 * i] = pair[0];
+    digits[2 * i + 1] = pair[1];
   }
 }
 
-constexpr void append_field(Text& text, char /*directive*/, bool value) { text.append(value ? "true" : "false"); }
+constexpr void append_field(Text& text, char /*directive*/, bool value) {
+  using namespace std::string_view_literals;
+  text.append(value ? "true"sv : "false"sv);
+}
 
 }  // namespace detail
 
