@@ -1,0 +1,326 @@
+// Runs the built program with its standard output set up in each of the ways a user or a script
+// might, and checks what comes out, that standard error stays empty, and how the process ends.
+//
+// Usage: end_to_end_test [GoogleTest flags] <program>. A program whose name ends in ".exe" is run
+// as `wine <program>`.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string program_under_test;
+
+bool under_wine() { return program_under_test.ends_with(".exe"); }
+
+[[noreturn]] void throw_errno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {
+    if (fd_ < 0) throw_errno("opening a file descriptor");
+  }
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  Fd read_end;
+  Fd write_end;
+};
+
+Pipe make_pipe() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) throw_errno("pipe2");
+  return {Fd{ends[0]}, Fd{ends[1]}};
+}
+
+std::string read_until_end(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0 || errno == EIO) {
+      // The master side of a terminal reports EIO, not end of file, once the slave side is closed.
+      return bytes;
+    } else if (errno != EINTR) {
+      throw_errno("read");
+    }
+  }
+}
+
+struct TemporaryFile {
+  std::string path = testing::TempDir() + "end_to_end_XXXXXX";
+  Fd fd{::mkostemp(path.data(), O_CLOEXEC)};
+
+  TemporaryFile() = default;
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() { ::unlink(path.c_str()); }
+
+  std::string contents() const {
+    const Fd reader{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    return read_until_end(reader.get());
+  }
+};
+
+enum class Stdout { file, pipe, null_device, full_device, closed, pipe_without_reader, terminal };
+
+constexpr rlim_t file_size_limit = 100;
+
+struct Launch {
+  std::vector<std::string> command;
+  Stdout stdout_to = Stdout::pipe;
+  std::string standard_input = {};
+  // Set ahead of the inherited environment, so that they take precedence.
+  std::vector<std::string> added_environment = {};
+  bool file_size_limited = false;
+};
+
+struct Outcome {
+  // -1 when a signal ended the process.
+  int exit_status = -1;
+  // 0 when the process exited.
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+// The end the child writes to, and the end the harness reads from where there is one.
+struct StdoutEnds {
+  Fd child;
+  Fd reader;
+};
+
+StdoutEnds open_stdout(Stdout kind, const TemporaryFile& file) {
+  switch (kind) {
+    case Stdout::file:
+      return {Fd{::open(file.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)}, Fd{}};
+    case Stdout::pipe: {
+      Pipe pipe = make_pipe();
+      return {std::move(pipe.write_end), std::move(pipe.read_end)};
+    }
+    case Stdout::null_device:
+      return {Fd{::open("/dev/null", O_WRONLY | O_CLOEXEC)}, Fd{}};
+    case Stdout::full_device:
+      return {Fd{::open("/dev/full", O_WRONLY | O_CLOEXEC)}, Fd{}};
+    case Stdout::closed:
+      return {};
+    case Stdout::pipe_without_reader:
+      return {make_pipe().write_end, Fd{}};
+    case Stdout::terminal: {
+      int master = -1;
+      int slave = -1;
+      if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw_errno("openpty");
+      StdoutEnds ends{Fd{slave}, Fd{master}};
+      ::fcntl(master, F_SETFD, FD_CLOEXEC);
+      ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+      return ends;
+    }
+  }
+  return {};
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& string : strings) pointers.push_back(string.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Runs in the forked child, which has a copy of the harness's memory to itself.
+[[noreturn]] void become(char* const* command, char** environment, int stdin_fd, int stdout_fd, int stderr_fd,
+                         bool file_size_limited) {
+  ::dup2(stdin_fd, STDIN_FILENO);
+  if (stdout_fd >= 0) {
+    ::dup2(stdout_fd, STDOUT_FILENO);
+  } else {
+    ::close(STDOUT_FILENO);
+  }
+  ::dup2(stderr_fd, STDERR_FILENO);
+  if (file_size_limited) {
+    const rlimit limit{file_size_limit, file_size_limit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  // Whatever the harness inherited, the program meets these signals with their default, fatal
+  // action unless it handles them itself.
+  std::signal(SIGPIPE, SIG_DFL);
+  std::signal(SIGXFSZ, SIG_DFL);
+  sigset_t no_signals;
+  sigemptyset(&no_signals);
+  sigprocmask(SIG_SETMASK, &no_signals, nullptr);
+
+  environ = environment;
+  ::execvp(command[0], command);
+  constexpr std::string_view message = "end_to_end_test: cannot start the command\n";
+  [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
+  ::_exit(127);
+}
+
+Outcome run(Launch launch) {
+  Pipe standard_input = make_pipe();
+  if (!launch.standard_input.empty() &&
+      ::write(standard_input.write_end.get(), launch.standard_input.data(), launch.standard_input.size()) < 0) {
+    throw_errno("write");
+  }
+  standard_input.write_end = Fd{};
+
+  const TemporaryFile stdout_file;
+  const TemporaryFile stderr_file;
+  StdoutEnds stdout_ends = open_stdout(launch.stdout_to, stdout_file);
+  const Fd stderr_fd{::open(stderr_file.path.c_str(), O_WRONLY | O_CLOEXEC)};
+
+  std::vector<std::string> environment = launch.added_environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+  const std::vector<char*> command_pointers = pointers_to(launch.command);
+  std::vector<char*> environment_pointers = pointers_to(environment);
+
+  const pid_t child = ::fork();
+  if (child < 0) throw_errno("fork");
+  if (child == 0) {
+    become(command_pointers.data(), environment_pointers.data(), standard_input.read_end.get(),
+           stdout_ends.child.get(), stderr_fd.get(), launch.file_size_limited);
+  }
+  // Without the harness's copy of the child's end, the reader sees the end once the child is done.
+  stdout_ends.child = Fd{};
+
+  Outcome outcome;
+  if (stdout_ends.reader.get() >= 0) outcome.out = read_until_end(stdout_ends.reader.get());
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) throw_errno("waitpid");
+  }
+  if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+  if (launch.stdout_to == Stdout::file) outcome.out = stdout_file.contents();
+  outcome.err = stderr_file.contents();
+  return outcome;
+}
+
+std::string digest_by_sha256sum(std::string_view message) {
+  const Outcome outcome = run({.command = {"sha256sum"}, .standard_input = std::string{message}});
+  // sha256sum prints the digest in hexadecimal, then two blanks and "-" for standard input.
+  return outcome.out.substr(0, 64);
+}
+
+std::string expected_report() {
+  return digest_by_sha256sum("a") + "\n" + digest_by_sha256sum("A") + "\nfalse\n[32]uint8\n";
+}
+
+enum class Shows { report, report_up_to_file_size_limit, report_with_terminal_line_ends, nothing };
+
+std::string expected_stdout(Shows shows, const std::string& report) {
+  switch (shows) {
+    case Shows::report:
+      return report;
+    case Shows::report_up_to_file_size_limit:
+      return report.substr(0, file_size_limit);
+    case Shows::report_with_terminal_line_ends: {
+      // The terminal's output processing (ONLCR) puts a CR before each LF on its way to the
+      // master side; a CR of the program's own would show as a second one.
+      std::string shown;
+      for (const char byte : report) shown += byte == '\n' ? "\r\n" : std::string(1, byte);
+      return shown;
+    }
+    case Shows::nothing:
+      return "";
+  }
+  return "";
+}
+
+struct Case {
+  std::string_view name;
+  Stdout stdout_to;
+  int exit_status;
+  Shows shows;
+  std::vector<std::string> arguments = {};
+  std::vector<std::string> environment = {};
+  std::string standard_input = {};
+  bool file_size_limited = false;
+  bool count_writes = false;
+  bool native_only = false;
+};
+
+const Case cases[] = {
+    {.name = "a regular file", .stdout_to = Stdout::file, .exit_status = 0, .shows = Shows::report},
+    {.name = "a pipe", .stdout_to = Stdout::pipe, .exit_status = 0, .shows = Shows::report},
+    {.name = "the null device", .stdout_to = Stdout::null_device, .exit_status = 0, .shows = Shows::nothing},
+    {.name = "a full device", .stdout_to = Stdout::full_device, .exit_status = 1, .shows = Shows::nothing},
+    {.name = "fd 1 closed", .stdout_to = Stdout::closed, .exit_status = 1, .shows = Shows::nothing},
+    {.name = "a pipe whose reader has gone",
+     .stdout_to = Stdout::pipe_without_reader,
+     .exit_status = 0,
+     .shows = Shows::nothing},
+};
+
+std::vector<std::string> command_for(const Case& test_case) {
+  std::vector<std::string> command;
+  if (under_wine()) command.emplace_back("wine");
+  command.push_back(program_under_test);
+  command.insert(command.end(), test_case.arguments.begin(), test_case.arguments.end());
+  return command;
+}
+
+void check(const Case& test_case, const std::string& report) {
+  SCOPED_TRACE(test_case.name);
+  const Outcome outcome = run({.command = command_for(test_case),
+                               .stdout_to = test_case.stdout_to,
+                               .standard_input = test_case.standard_input,
+                               .added_environment = test_case.environment,
+                               .file_size_limited = test_case.file_size_limited});
+  EXPECT_EQ(outcome.signal, 0) << "killed by " << strsignal(outcome.signal);
+  EXPECT_EQ(outcome.exit_status, test_case.exit_status);
+  EXPECT_EQ(outcome.out, expected_stdout(test_case.shows, report));
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(EndToEnd, EachWayOfRunningTheProgram) {
+  const std::string report = expected_report();
+  ASSERT_EQ(report.size(), 146U) << "sha256sum gave no digest: " << report;
+  for (const Case& test_case : cases) {
+    if (test_case.native_only && under_wine()) continue;
+    check(test_case, report);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s [GoogleTest flags] <program under test>\n", argv[0]);
+    return 2;
+  }
+  program_under_test = argv[1];
+  return RUN_ALL_TESTS();
+}
