@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -30,7 +31,9 @@ std::string program_under_test;
 
 bool under_wine() { return program_under_test.ends_with(".exe"); }
 
-[[noreturn]] void throw_errno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+[[noreturn]] void throw_errno(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
 
 class Fd {
  public:
@@ -96,7 +99,7 @@ struct TemporaryFile {
 
 enum class Stdout { file, pipe, null_device, full_device, closed, pipe_without_reader, terminal };
 
-constexpr rlim_t file_size_limit = 100;
+constexpr std::size_t file_size_limit = 100;
 
 struct Launch {
   std::vector<std::string> command;
@@ -182,15 +185,18 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
 
   environ = environment;
   ::execvp(command[0], command);
-  constexpr std::string_view message = "end_to_end_test: cannot start the command\n";
-  [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
+  // Left on the captured standard error, so that the failing expectation shows it.
+  for (const std::string_view part : {std::string_view{"end_to_end_test: cannot start "},
+                                      std::string_view{command[0]}, std::string_view{"\n"}}) {
+    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, part.data(), part.size());
+  }
   ::_exit(127);
 }
 
 Outcome run(Launch launch) {
   Pipe standard_input = make_pipe();
-  if (!launch.standard_input.empty() &&
-      ::write(standard_input.write_end.get(), launch.standard_input.data(), launch.standard_input.size()) < 0) {
+  if (!launch.standard_input.empty() && ::write(standard_input.write_end.get(), launch.standard_input.data(),
+                                                launch.standard_input.size()) < 0) {
     throw_errno("write");
   }
   standard_input.write_end = Fd{};
@@ -281,19 +287,71 @@ const Case cases[] = {
      .stdout_to = Stdout::pipe_without_reader,
      .exit_status = 0,
      .shows = Shows::nothing},
+    {.name = "a file-size limit below the report's length",
+     .stdout_to = Stdout::file,
+     .exit_status = 1,
+     .shows = Shows::report_up_to_file_size_limit,
+     .file_size_limited = true,
+     // Under Wine the limit stops Wine itself.
+     .native_only = true},
+    {.name = "a terminal",
+     .stdout_to = Stdout::terminal,
+     .exit_status = 0,
+     .shows = Shows::report_with_terminal_line_ends},
+    {.name = "arguments",
+     .stdout_to = Stdout::file,
+     .exit_status = 0,
+     .shows = Shows::report,
+     .arguments = {"--help", "-v", "", "a b", "%x%n"}},
+    {.name = "environment variables",
+     .stdout_to = Stdout::file,
+     .exit_status = 0,
+     .shows = Shows::report,
+     .environment = {"LC_ALL=tr_TR.UTF-8", "LANG=tr_TR.UTF-8", "POSIXLY_CORRECT=1", "TERM=dumb"}},
+    {.name = "data on standard input",
+     .stdout_to = Stdout::pipe,
+     .exit_status = 0,
+     .shows = Shows::report,
+     .standard_input = "A\na\n%x\n"},
+    {.name = "one write system call",
+     .stdout_to = Stdout::file,
+     .exit_status = 0,
+     .shows = Shows::report,
+     .count_writes = true,
+     .native_only = true},
 };
 
-std::vector<std::string> command_for(const Case& test_case) {
+std::vector<std::string> program_command(const std::vector<std::string>& arguments) {
   std::vector<std::string> command;
   if (under_wine()) command.emplace_back("wine");
   command.push_back(program_under_test);
-  command.insert(command.end(), test_case.arguments.begin(), test_case.arguments.end());
+  command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
+}
+
+std::vector<std::string> command_for(const Case& test_case, const std::string& trace_path) {
+  std::vector<std::string> command = program_command(test_case.arguments);
+  if (!test_case.count_writes) return command;
+  std::vector<std::string> traced = {"strace", "-f", "-e", "trace=write,writev", "-o", trace_path, "--"};
+  traced.insert(traced.end(), command.begin(), command.end());
+  return traced;
+}
+
+// The lines of strace's log that tell of a write to fd 1.
+std::vector<std::string_view> writes_to_stdout(std::string_view log) {
+  std::vector<std::string_view> writes;
+  while (!log.empty()) {
+    const std::string_view line = log.substr(0, log.find('\n'));
+    log.remove_prefix(std::min(line.size() + 1, log.size()));
+    if (line.find("write(1, ") != line.npos || line.find("writev(1, ") != line.npos) writes.push_back(line);
+  }
+  return writes;
 }
 
 void check(const Case& test_case, const std::string& report) {
   SCOPED_TRACE(test_case.name);
-  const Outcome outcome = run({.command = command_for(test_case),
+  const TemporaryFile trace;
+  const Outcome outcome = run({.command = command_for(test_case, trace.path),
                                .stdout_to = test_case.stdout_to,
                                .standard_input = test_case.standard_input,
                                .added_environment = test_case.environment,
@@ -302,6 +360,12 @@ void check(const Case& test_case, const std::string& report) {
   EXPECT_EQ(outcome.exit_status, test_case.exit_status);
   EXPECT_EQ(outcome.out, expected_stdout(test_case.shows, report));
   EXPECT_EQ(outcome.err, "");
+  if (test_case.count_writes) {
+    const std::string log = trace.contents();
+    const std::vector<std::string_view> writes = writes_to_stdout(log);
+    ASSERT_EQ(writes.size(), 1U) << log;
+    EXPECT_TRUE(writes.front().ends_with(" = 146")) << writes.front();
+  }
 }
 
 TEST(EndToEnd, EachWayOfRunningTheProgram) {
@@ -311,6 +375,17 @@ TEST(EndToEnd, EachWayOfRunningTheProgram) {
     if (test_case.native_only && under_wine()) continue;
     check(test_case, report);
   }
+}
+
+TEST(EndToEnd, TwoRunsInARowGiveTheSameOutcome) {
+  const Launch launch{.command = program_command({}), .stdout_to = Stdout::file};
+  const Outcome first = run(launch);
+  const Outcome second = run(launch);
+  EXPECT_FALSE(first.out.empty());
+  EXPECT_EQ(first.out, second.out);
+  EXPECT_EQ(first.err, second.err);
+  EXPECT_EQ(first.exit_status, second.exit_status);
+  EXPECT_EQ(first.signal, second.signal);
 }
 
 }  // namespace
