@@ -105,7 +105,7 @@ struct Launch {
   std::vector<std::string> command;
   Stdout stdout_to = Stdout::pipe;
   std::string standard_input = {};
-  // Set ahead of the inherited environment, so that they take precedence.
+  // Set in place of the inherited ones of the same names.
   std::vector<std::string> added_environment = {};
   bool file_size_limited = false;
 };
@@ -144,7 +144,9 @@ StdoutEnds open_stdout(Stdout kind, const TemporaryFile& file) {
     case Stdout::terminal: {
       int master = -1;
       int slave = -1;
-      if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw_errno("openpty");
+      // Wine's console takes a terminal of no size as 80 columns wide; a real one has a size.
+      winsize size{.ws_row = 24, .ws_col = 80, .ws_xpixel = 0, .ws_ypixel = 0};
+      if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw_errno("openpty");
       StdoutEnds ends{Fd{slave}, Fd{master}};
       ::fcntl(master, F_SETFD, FD_CLOEXEC);
       ::fcntl(slave, F_SETFD, FD_CLOEXEC);
@@ -207,7 +209,16 @@ Outcome run(Launch launch) {
   const Fd stderr_fd{::open(stderr_file.path.c_str(), O_WRONLY | O_CLOEXEC)};
 
   std::vector<std::string> environment = launch.added_environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+  // Not just ahead of them: a shell between the harness and the program, as in the wine command,
+  // keeps the last of two entries of one name.
+  const auto set_by_launch = [&](std::string_view entry) {
+    return std::ranges::any_of(launch.added_environment, [&](const std::string& added) {
+      return added.substr(0, added.find('=') + 1) == entry.substr(0, entry.find('=') + 1);
+    });
+  };
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!set_by_launch(*entry)) environment.emplace_back(*entry);
+  }
   const std::vector<char*> command_pointers = pointers_to(launch.command);
   std::vector<char*> environment_pointers = pointers_to(environment);
 
@@ -243,7 +254,7 @@ std::string expected_report() {
   return digest_by_sha256sum("a") + "\n" + digest_by_sha256sum("A") + "\nfalse\n[32]uint8\n";
 }
 
-enum class Shows { report, report_up_to_file_size_limit, report_with_terminal_line_ends, nothing };
+enum class Shows { report, report_up_to_file_size_limit, report_with_terminal_line_ends, console_text, nothing };
 
 std::string expected_stdout(Shows shows, const std::string& report) {
   switch (shows) {
@@ -258,10 +269,37 @@ std::string expected_stdout(Shows shows, const std::string& report) {
       for (const char byte : report) shown += byte == '\n' ? "\r\n" : std::string(1, byte);
       return shown;
     }
+    case Shows::console_text:
+      return report;
     case Shows::nothing:
       return "";
   }
   return "";
+}
+
+// Wine's console draws on the terminal by itself: it hides and shows the cursor with escape
+// sequences and ends each line with CR CR LF. What a user sees is the text without them.
+std::string visible_text(std::string_view terminal) {
+  std::string shown;
+  for (std::size_t i = 0; i < terminal.size(); ++i) {
+    if (terminal[i] == '\r') continue;
+    if (terminal[i] != '\x1b') {
+      shown += terminal[i];
+      continue;
+    }
+    if (++i == terminal.size()) break;
+    if (terminal[i] == '[') {
+      // A control sequence ends at its first byte from '@' to '~'.
+      while (++i < terminal.size() && (terminal[i] < '@' || terminal[i] > '~')) {
+      }
+    } else if (terminal[i] == ']') {
+      // An operating-system command ends at BEL or at ESC backslash.
+      while (++i < terminal.size() && terminal[i] != '\a' && terminal.substr(i, 2) != "\x1b\\") {
+      }
+      if (i < terminal.size() && terminal[i] == '\x1b') ++i;
+    }
+  }
+  return shown;
 }
 
 struct Case {
@@ -275,6 +313,9 @@ struct Case {
   bool file_size_limited = false;
   bool count_writes = false;
   bool native_only = false;
+  bool wine_only = false;
+  // The one kernel32 write call that Wine's relay trace must show, with the report's 146 units.
+  std::string_view wine_write_call = {};
 };
 
 const Case cases[] = {
@@ -297,7 +338,8 @@ const Case cases[] = {
     {.name = "a terminal",
      .stdout_to = Stdout::terminal,
      .exit_status = 0,
-     .shows = Shows::report_with_terminal_line_ends},
+     .shows = Shows::report_with_terminal_line_ends,
+     .native_only = true},
     {.name = "arguments",
      .stdout_to = Stdout::file,
      .exit_status = 0,
@@ -319,6 +361,24 @@ const Case cases[] = {
      .shows = Shows::report,
      .count_writes = true,
      .native_only = true},
+    // Under a terminal, Wine gives the program a console of its own.
+    {.name = "a console",
+     .stdout_to = Stdout::terminal,
+     .exit_status = 0,
+     .shows = Shows::console_text,
+     .wine_only = true},
+    {.name = "one WriteConsoleW to a console",
+     .stdout_to = Stdout::terminal,
+     .exit_status = 0,
+     .shows = Shows::console_text,
+     .wine_only = true,
+     .wine_write_call = "WriteConsoleW"},
+    {.name = "one WriteFile to a file",
+     .stdout_to = Stdout::file,
+     .exit_status = 0,
+     .shows = Shows::report,
+     .wine_only = true,
+     .wine_write_call = "WriteFile"},
 };
 
 std::vector<std::string> program_command(const std::vector<std::string>& arguments) {
@@ -337,6 +397,22 @@ std::vector<std::string> command_for(const Case& test_case, const std::string& t
   return traced;
 }
 
+// Wine's relay trace names each call into a DLL, one line each, as
+//   "<process>:<thread>:Call KERNEL32.WriteFile(0000000c,0061fd3c,00000092,0061fc6c,00000000) ret=004048ef".
+// The program's own process is the first to write to the trace; Wine's console, which the program
+// starts, writes to it too. These are the program's calls to kernel32's write functions.
+std::vector<std::string_view> program_write_calls(std::string_view trace) {
+  const std::string_view program = trace.substr(0, trace.find(':') + 1);
+  std::vector<std::string_view> calls;
+  while (!trace.empty()) {
+    const std::string_view line = trace.substr(0, trace.find('\n'));
+    trace.remove_prefix(std::min(line.size() + 1, trace.size()));
+    const std::string_view call = "Call KERNEL32.Write";
+    if (line.starts_with(program) && line.find(call) != line.npos) calls.push_back(line.substr(line.find(call)));
+  }
+  return calls;
+}
+
 // The lines of strace's log that tell of a write to fd 1.
 std::vector<std::string_view> writes_to_stdout(std::string_view log) {
   std::vector<std::string_view> writes;
@@ -351,15 +427,30 @@ std::vector<std::string_view> writes_to_stdout(std::string_view log) {
 void check(const Case& test_case, const std::string& report) {
   SCOPED_TRACE(test_case.name);
   const TemporaryFile trace;
+  const bool traced_by_wine = !test_case.wine_write_call.empty();
+  std::vector<std::string> environment = test_case.environment;
+  // The relay trace goes to standard error, with the process and thread of each call.
+  if (traced_by_wine) environment.emplace_back("WINEDEBUG=+pid,+relay");
   const Outcome outcome = run({.command = command_for(test_case, trace.path),
                                .stdout_to = test_case.stdout_to,
                                .standard_input = test_case.standard_input,
-                               .added_environment = test_case.environment,
+                               .added_environment = environment,
                                .file_size_limited = test_case.file_size_limited});
   EXPECT_EQ(outcome.signal, 0) << "killed by " << strsignal(outcome.signal);
   EXPECT_EQ(outcome.exit_status, test_case.exit_status);
-  EXPECT_EQ(outcome.out, expected_stdout(test_case.shows, report));
-  EXPECT_EQ(outcome.err, "");
+  const std::string shown = test_case.shows == Shows::console_text ? visible_text(outcome.out) : outcome.out;
+  EXPECT_EQ(shown, expected_stdout(test_case.shows, report)) << testing::PrintToString(outcome.out);
+  if (traced_by_wine) {
+    const std::vector<std::string_view> calls = program_write_calls(outcome.err);
+    ASSERT_EQ(calls.size(), 1U) << testing::PrintToString(calls);
+    const std::string expected_call = "Call KERNEL32." + std::string{test_case.wine_write_call} + "(";
+    EXPECT_TRUE(calls.front().starts_with(expected_call)) << calls.front();
+    // The third argument, after two of eight hexadecimal digits each, is the count: 146 bytes to a
+    // file, 146 UTF-16 code units to a console.
+    EXPECT_EQ(calls.front().substr(expected_call.size() + 18, 9), "00000092,") << calls.front();
+  } else {
+    EXPECT_EQ(outcome.err, "");
+  }
   if (test_case.count_writes) {
     const std::string log = trace.contents();
     const std::vector<std::string_view> writes = writes_to_stdout(log);
@@ -372,7 +463,7 @@ TEST(EndToEnd, EachWayOfRunningTheProgram) {
   const std::string report = expected_report();
   ASSERT_EQ(report.size(), 146U) << "sha256sum gave no digest: " << report;
   for (const Case& test_case : cases) {
-    if (test_case.native_only && under_wine()) continue;
+    if ((test_case.native_only && under_wine()) || (test_case.wine_only && !under_wine())) continue;
     check(test_case, report);
   }
 }
