@@ -81,15 +81,15 @@ WriteResult write_to_console(std::string_view text) {
     const int unit_count = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(length), units.data(),
                                                static_cast<int>(units.size()));
     if (unit_count <= 0) return {written, Error::failed};
-    const WriteResult chunk = write_fully(
-        std::span<const wchar_t>{units.data(), static_cast<std::size_t>(unit_count)},
-        [](std::span<const wchar_t> rest) -> WriteResult {
-          DWORD taken = 0;
-          if (!WriteConsoleW(output.handle, rest.data(), clamped_count(rest.size()), &taken, nullptr)) {
-            return {0, error_of_last_call()};
-          }
-          return {taken, Error::none};
-        });
+    const WriteResult chunk =
+        write_fully(std::span<const wchar_t>{units.data(), static_cast<std::size_t>(unit_count)},
+                    [](std::span<const wchar_t> rest) -> WriteResult {
+                      DWORD taken = 0;
+                      if (!WriteConsoleW(output.handle, rest.data(), clamped_count(rest.size()), &taken, nullptr)) {
+                        return {0, error_of_last_call()};
+                      }
+                      return {taken, Error::none};
+                    });
     written += chunk.written;
     if (chunk.error != Error::none) return {written, chunk.error};
     text.remove_prefix(length);
