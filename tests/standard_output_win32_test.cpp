@@ -32,14 +32,14 @@ std::string read_all(HANDLE handle) {
   std::array<char, 256> buffer{};
   DWORD taken = 0;
   std::string received;
-  while (ReadFile(handle, buffer.data(), static_cast<DWORD>(buffer.size()), &taken, nullptr) && taken > 0) {
+  while (ReadFile(handle, buffer.data(), static_cast<DWORD>(buffer.size()), &taken, nullptr) != FALSE && taken > 0) {
     received.append(buffer.data(), taken);
   }
   return received;
 }
 
 TEST(Win32StandardOutput, NoHandleDropsTheTextAsAFailure) {
-  for (const HANDLE handle : {INVALID_HANDLE_VALUE, HANDLE{}}) {
+  for (HANDLE handle : {INVALID_HANDLE_VALUE, HANDLE{}}) {
     SCOPED_TRACE(handle == INVALID_HANDLE_VALUE ? "INVALID_HANDLE_VALUE" : "null handle");
     const StandardOutputHandle output{handle};
     const auto result = standard_output::write(text);
@@ -49,8 +49,8 @@ TEST(Win32StandardOutput, NoHandleDropsTheTextAsAFailure) {
 }
 
 TEST(Win32StandardOutput, FileReceivesExactlyTheBytes) {
-  const HANDLE file = CreateFileW(L"standard_output_win32_test.out", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  HANDLE file = CreateFileW(L"standard_output_win32_test.out", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   {
     const StandardOutputHandle output{file};

@@ -47,7 +47,7 @@ DWORD clamped_count(std::size_t units) {
 WriteResult write_to_file(std::string_view text) {
   return write_fully(std::span{text}, [](std::span<const char> rest) -> WriteResult {
     DWORD taken = 0;
-    if (!WriteFile(output.handle, rest.data(), clamped_count(rest.size()), &taken, nullptr)) {
+    if (WriteFile(output.handle, rest.data(), clamped_count(rest.size()), &taken, nullptr) == FALSE) {
       return {0, error_of_last_call()};
     }
     return {taken, Error::none};
@@ -81,15 +81,15 @@ WriteResult write_to_console(std::string_view text) {
     const int unit_count = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(length), units.data(),
                                                static_cast<int>(units.size()));
     if (unit_count <= 0) return {written, Error::failed};
-    const WriteResult chunk =
-        write_fully(std::span<const wchar_t>{units.data(), static_cast<std::size_t>(unit_count)},
-                    [](std::span<const wchar_t> rest) -> WriteResult {
-                      DWORD taken = 0;
-                      if (!WriteConsoleW(output.handle, rest.data(), clamped_count(rest.size()), &taken, nullptr)) {
-                        return {0, error_of_last_call()};
-                      }
-                      return {taken, Error::none};
-                    });
+    const WriteResult chunk = write_fully(
+        std::span<const wchar_t>{units.data(), static_cast<std::size_t>(unit_count)},
+        [](std::span<const wchar_t> rest) -> WriteResult {
+          DWORD taken = 0;
+          if (WriteConsoleW(output.handle, rest.data(), clamped_count(rest.size()), &taken, nullptr) == FALSE) {
+            return {0, error_of_last_call()};
+          }
+          return {taken, Error::none};
+        });
     written += chunk.written;
     if (chunk.error != Error::none) return {written, chunk.error};
     text.remove_prefix(length);
@@ -108,7 +108,7 @@ void open() {
   // Only a console has a console mode: a file, a pipe, the null device and a null or closed handle
   // all fail here, and each of them takes bytes through WriteFile.
   DWORD mode = 0;
-  output.kind = GetConsoleMode(output.handle, &mode) ? Kind::console : Kind::file;
+  output.kind = GetConsoleMode(output.handle, &mode) != FALSE ? Kind::console : Kind::file;
 }
 
 WriteResult write(std::string_view text) {
