@@ -137,7 +137,9 @@ namespace detail {
 inline constexpr auto hex_pairs = [] {
   constexpr std::string_view hex_digits = "0123456789abcdef";
   std::array<std::array<char, 2>, 256> pairs{};
-  for (std::size_t byte = 0; byte < pairs.size(); ++byte) pairs[byte] = {hex_digits[byte >> 4], hex_digits[byte & 0x0f]};
+  for (std::size_t byte = 0; byte < pairs.size(); ++byte) {
+    pairs[byte] = {hex_digits[byte >> 4], hex_digits[byte & 0x0f]};
+  }
   return pairs;
 }();
 

@@ -28,8 +28,7 @@ constexpr std::array<std::uint32_t, rounds> k = {
 
 // FIPS 180-4, 5.3.3: the first 32 bits of the fractional parts of the square roots of the first 8 primes.
 constexpr State initial_hash_value = {
-    0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-    0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19,
+    0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19,
 };
 
 // FIPS 180-4, 4.1.2, each in a form that gives the same value in fewer operations, as the rounds run
@@ -47,10 +46,8 @@ constexpr std::uint32_t small_sigma1(std::uint32_t x) { return std::rotr(std::ro
 constexpr BlockWords parse(std::span<const std::byte, block_size> block) {
   BlockWords words{};
   for (std::size_t i = 0; i < words_per_block; ++i) {
-    words[i] = std::to_integer<std::uint32_t>(block[4 * i]) << 24 |
-               std::to_integer<std::uint32_t>(block[4 * i + 1]) << 16 |
-               std::to_integer<std::uint32_t>(block[4 * i + 2]) << 8 |
-               std::to_integer<std::uint32_t>(block[4 * i + 3]);
+    const auto byte = [&](std::size_t j) { return std::to_integer<std::uint32_t>(block[4 * i + j]); };
+    words[i] = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
   }
   return words;
 }

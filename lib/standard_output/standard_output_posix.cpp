@@ -1,8 +1,8 @@
 #include "standard_output/standard_output.hpp"
 
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
-#include <unistd.h>
 
 // A terminal takes the same bytes as a file or a pipe, so unlike Windows this backend needs no
 // console test: every kind of standard output goes out with write(2).
