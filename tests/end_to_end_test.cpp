@@ -23,17 +23,13 @@
 #include <utility>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 std::string program_under_test;
 
 bool under_wine() { return program_under_test.ends_with(".exe"); }
 
-[[noreturn]] void throw_errno(const char* what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
+[[noreturn]] void throw_errno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 class Fd {
  public:
@@ -49,7 +45,7 @@ class Fd {
   ~Fd() {
     if (fd_ >= 0) ::close(fd_);
   }
-  int get() const { return fd_; }
+  [[nodiscard]] int get() const { return fd_; }
 
  private:
   int fd_ = -1;
@@ -91,7 +87,7 @@ struct TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() { ::unlink(path.c_str()); }
 
-  std::string contents() const {
+  [[nodiscard]] std::string contents() const {
     const Fd reader{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     return read_until_end(reader.get());
   }
@@ -158,6 +154,7 @@ StdoutEnds open_stdout(Stdout kind, const TemporaryFile& file) {
 
 std::vector<char*> pointers_to(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
   for (std::string& string : strings) pointers.push_back(string.data());
   pointers.push_back(nullptr);
   return pointers;
@@ -188,8 +185,8 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
   environ = environment;
   ::execvp(command[0], command);
   // Left on the captured standard error, so that the failing expectation shows it.
-  for (const std::string_view part : {std::string_view{"end_to_end_test: cannot start "},
-                                      std::string_view{command[0]}, std::string_view{"\n"}}) {
+  for (const std::string_view part :
+       {std::string_view{"end_to_end_test: cannot start "}, std::string_view{command[0]}, std::string_view{"\n"}}) {
     [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, part.data(), part.size());
   }
   ::_exit(127);
@@ -197,8 +194,8 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
 
 Outcome run(Launch launch) {
   Pipe standard_input = make_pipe();
-  if (!launch.standard_input.empty() && ::write(standard_input.write_end.get(), launch.standard_input.data(),
-                                                launch.standard_input.size()) < 0) {
+  if (!launch.standard_input.empty() &&
+      ::write(standard_input.write_end.get(), launch.standard_input.data(), launch.standard_input.size()) < 0) {
     throw_errno("write");
   }
   standard_input.write_end = Fd{};
@@ -225,8 +222,8 @@ Outcome run(Launch launch) {
   const pid_t child = ::fork();
   if (child < 0) throw_errno("fork");
   if (child == 0) {
-    become(command_pointers.data(), environment_pointers.data(), standard_input.read_end.get(),
-           stdout_ends.child.get(), stderr_fd.get(), launch.file_size_limited);
+    become(command_pointers.data(), environment_pointers.data(), standard_input.read_end.get(), stdout_ends.child.get(),
+           stderr_fd.get(), launch.file_size_limited);
   }
   // Without the harness's copy of the child's end, the reader sees the end once the child is done.
   stdout_ends.child = Fd{};
@@ -397,18 +394,27 @@ std::vector<std::string> command_for(const Case& test_case, const std::string& t
   return traced;
 }
 
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::string_view line = text.substr(0, text.find('\n'));
+    text.remove_prefix(std::min(line.size() + 1, text.size()));
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 // Wine's relay trace names each call into a DLL, one line each, as
 //   "<process>:<thread>:Call KERNEL32.WriteFile(0000000c,0061fd3c,00000092,0061fc6c,00000000) ret=004048ef".
 // The program's own process is the first to write to the trace; Wine's console, which the program
 // starts, writes to it too. These are the program's calls to kernel32's write functions.
 std::vector<std::string_view> program_write_calls(std::string_view trace) {
   const std::string_view program = trace.substr(0, trace.find(':') + 1);
+  constexpr std::string_view call = "Call KERNEL32.Write";
   std::vector<std::string_view> calls;
-  while (!trace.empty()) {
-    const std::string_view line = trace.substr(0, trace.find('\n'));
-    trace.remove_prefix(std::min(line.size() + 1, trace.size()));
-    const std::string_view call = "Call KERNEL32.Write";
-    if (line.starts_with(program) && line.find(call) != line.npos) calls.push_back(line.substr(line.find(call)));
+  for (const std::string_view line : lines_of(trace)) {
+    const std::size_t at = line.find(call);
+    if (line.starts_with(program) && at != std::string_view::npos) calls.push_back(line.substr(at));
   }
   return calls;
 }
@@ -416,10 +422,11 @@ std::vector<std::string_view> program_write_calls(std::string_view trace) {
 // The lines of strace's log that tell of a write to fd 1.
 std::vector<std::string_view> writes_to_stdout(std::string_view log) {
   std::vector<std::string_view> writes;
-  while (!log.empty()) {
-    const std::string_view line = log.substr(0, log.find('\n'));
-    log.remove_prefix(std::min(line.size() + 1, log.size()));
-    if (line.find("write(1, ") != line.npos || line.find("writev(1, ") != line.npos) writes.push_back(line);
+  for (const std::string_view line : lines_of(log)) {
+    // strace -f puts the process id in front of each call.
+    const bool writes_to_fd_1 =
+        line.find(" write(1, ") != std::string_view::npos || line.find(" writev(1, ") != std::string_view::npos;
+    if (writes_to_fd_1) writes.push_back(line);
   }
   return writes;
 }
