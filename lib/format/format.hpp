@@ -18,16 +18,11 @@ namespace format {
 inline constexpr std::size_t capacity = 256;
 
 namespace detail {
+
 template <typename T>
 inline constexpr bool is_byte_array = false;
 template <std::size_t N>
 inline constexpr bool is_byte_array<std::array<std::uint8_t, N>> = true;
-}  // namespace detail
-
-template <typename T>
-concept ByteArray = detail::is_byte_array<T>;
-
-namespace detail {
 
 constexpr std::size_t decimal_digits(std::size_t n) { return n < 10 ? 1 : 1 + decimal_digits(n / 10); }
 
@@ -51,6 +46,9 @@ template <std::size_t N>
 inline constexpr auto byte_array_type_name = make_byte_array_type_name<N>();
 
 }  // namespace detail
+
+template <typename T>
+concept ByteArray = detail::is_byte_array<T>;
 
 template <ByteArray T>
 constexpr std::string_view type_name() {
